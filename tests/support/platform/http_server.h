@@ -3,6 +3,8 @@
 
 #include <sys/socket.h>
 
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <functional>
@@ -35,12 +37,19 @@ public:
     std::string address() const { return "http://127.0.0.1:" + std::to_string(serverPort()) + "/"; }
     std::function<HttpReply(const Request& request)> answer;
     std::vector<Request> requests;
-    int64_t flooded = 0;  // bytes sent by floods
+    int64_t flooded = 0;    // bytes sent by floods
+    bool isSecure = false;  // with a certificate that nobody has signed but itself
 
 protected:
     void incomingConnection(qintptr handle) override {
-        auto* socket = new QTcpSocket(this);
+        auto* secured = isSecure ? new QSslSocket(this) : nullptr;
+        QTcpSocket* socket = secured ? secured : new QTcpSocket(this);
         socket->setSocketDescriptor(handle);
+        if (secured) {
+            secured->setPrivateKey(QSslKey(QByteArray(ownKey), QSsl::Ec));
+            secured->setLocalCertificate(QSslCertificate(QByteArray(ownCertificate)));
+            secured->startServerEncryption();
+        }
         connect(socket, &QTcpSocket::readyRead, socket, [this, socket, got = QByteArray()]() mutable {
             got += socket->readAll();
             const auto head = got.indexOf("\r\n\r\n");
@@ -55,6 +64,24 @@ protected:
     }
 
 private:
+    static constexpr const char* ownKey = R"(-----BEGIN PRIVATE KEY-----
+MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgs01Ln4HV270Sd90c
+mwZt2F26e4KpeIEvjXj3R8xPQoKhRANCAATs8Ae2xKgiG0+87luoEcANZKBDEjFP
+lxI8Sr5wd0n1+OdO/htFGRN8M5cnHV3iJcdYsCJRyA2ptg4PQfaIqxB2
+-----END PRIVATE KEY-----
+)";
+    static constexpr const char* ownCertificate = R"(-----BEGIN CERTIFICATE-----
+MIIBjzCCATagAwIBAgIUE1MYADfxv0lOYR9CaFjRQIVTjYQwCgYIKoZIzj0EAwIw
+FDESMBAGA1UEAwwJMTI3LjAuMC4xMCAXDTI2MTEyNjA1MzgxMVoYDzIxMjYxMTAy
+MDUzODExWjAUMRIwEAYDVQQDDAkxMjcuMC4wLjEwWTATBgcqhkjOPQIBBggqhkjO
+PQMBBwNCAATs8Ae2xKgiG0+87luoEcANZKBDEjFPlxI8Sr5wd0n1+OdO/htFGRN8
+M5cnHV3iJcdYsCJRyA2ptg4PQfaIqxB2o2QwYjAdBgNVHQ4EFgQUnRcByZag/EbU
+1h0ZaEPTGQYu/lUwHwYDVR0jBBgwFoAUnRcByZag/EbU1h0ZaEPTGQYu/lUwDwYD
+VR0TAQH/BAUwAwEB/zAPBgNVHREECDAGhwR/AAABMAoGCCqGSM49BAMCA0cAMEQC
+IBMsUbiP8KjXXu0yc/k4LL5MGceoKmWs6SlXe6ifidGvAiBTG48JqFj8vTGuTBrr
+UzGi0k7f/fMwxx3qyXIn7En4rw==
+-----END CERTIFICATE-----
+)";
     static Request read(const QByteArray& head, std::string body) {
         const auto lines = head.split('\n');
         Request request{lines[0].left(lines[0].lastIndexOf(' ')).toStdString(), {}, std::move(body), {}};
